@@ -4,7 +4,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string_view>
@@ -17,6 +16,12 @@ constexpr std::array<uint8_t, 4> Magic{'S', 'K', 'R', 'P'};
 // The magic and the format version stand before the compressed body.
 constexpr size_t PrefixBytes = Magic.size() + 4;
 constexpr int CompressionLevel = 19;
+// Level 19 sizes its tables to the input: 1.75 MB to compress a ten-minute game, 17 MB at the
+// longest, all taken at game over. A recording's ticks repeat within seconds, so a 64 kB window
+// and tables to match compress a real game as small, in about 1 MB.
+constexpr int CompressionWindowLog = 16;
+constexpr int CompressionChainLog = 16;
+constexpr int CompressionHashLog = 15;
 
 // Per-tick flags beside the five key bits.
 constexpr uint8_t HasPointer = 1 << 5;
@@ -210,6 +215,10 @@ std::vector<uint8_t> Body(const Replay& replay) {
   return std::move(w.Bytes());
 }
 
+struct CompressContext {
+  void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+};
+
 struct DecompressContext {
   void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
@@ -268,13 +277,19 @@ class Fnv64 {
 
 std::vector<uint8_t> EncodeReplay(const Replay& replay) {
   const std::vector<uint8_t> body = Body(replay);
-  std::vector<uint8_t> bytes(PrefixBytes + ZSTD_compressBound(body.size()));
-  std::memcpy(bytes.data(), Magic.data(), Magic.size());
+  std::vector<uint8_t> bytes(Magic.begin(), Magic.end());
   for (size_t i = 0; i < 4; ++i) {
-    bytes[Magic.size() + i] = static_cast<uint8_t>(replay.Header.FormatVersion >> (8 * i));
+    bytes.push_back(static_cast<uint8_t>(replay.Header.FormatVersion >> (8 * i)));
   }
-  const size_t packed = ZSTD_compress(bytes.data() + PrefixBytes, bytes.size() - PrefixBytes,
-                                      body.data(), body.size(), CompressionLevel);
+  bytes.resize(PrefixBytes + ZSTD_compressBound(body.size()));
+  std::unique_ptr<ZSTD_CCtx, CompressContext> context(ZSTD_createCCtx());
+  if (!context) throw ReplayFormatError("the recording cannot be compressed");
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, CompressionLevel);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, CompressionWindowLog);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_chainLog, CompressionChainLog);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_hashLog, CompressionHashLog);
+  const size_t packed = ZSTD_compress2(context.get(), bytes.data() + PrefixBytes,
+                                       bytes.size() - PrefixBytes, body.data(), body.size());
   if (ZSTD_isError(packed)) throw ReplayFormatError("the recording cannot be compressed");
   bytes.resize(PrefixBytes + packed);
   if (bytes.size() > MaxReplayBytes) throw ReplayFormatError("the recording is too large");

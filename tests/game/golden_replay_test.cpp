@@ -3,6 +3,8 @@
 // sanitizer builds differ in optimisation), it must reach its pinned outcome; and a recording
 // tampered with in any way is refused, with the reason.
 #include <gtest/gtest.h>
+// For the frame header's window size.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <algorithm>
@@ -140,9 +142,8 @@ TEST(GoldenReplay, TamperedRecordingsAreRefusedWithTheirReason) {
 // Bytes that are no recording never get as far as the game.
 std::vector<uint8_t> WithBody(const std::vector<uint8_t>& frame) {
   static constexpr uint8_t Prefix[] = {'S', 'K', 'R', 'P', 1, 0, 0, 0};
-  std::vector<uint8_t> bytes(std::size(Prefix) + frame.size());
-  std::copy(std::begin(Prefix), std::end(Prefix), bytes.begin());
-  std::copy(frame.begin(), frame.end(), bytes.begin() + std::ssize(Prefix));
+  std::vector<uint8_t> bytes(std::begin(Prefix), std::end(Prefix));
+  bytes.insert(bytes.end(), frame.begin(), frame.end());
   return bytes;
 }
 
@@ -188,6 +189,30 @@ TEST(GoldenReplay, DamagedOversizedAndBombBytesAreRefusedBeforeAnyGame) {
           << c.what << ": " << error.what();
     }
   }
+}
+
+// The game compresses its recording at game over, beside the running game: a long game must not
+// make it take tables to the recording's size. Its frame asks for a small window, and the
+// recording reads back whole.
+TEST(GoldenReplay, ALongGameIsCompressedInASmallWindowAndReadBackWhole) {
+  replay::Replay game;
+  uint32_t state = 12345;
+  uint8_t keys = 0;
+  for (int tick = 0; tick < 300000; ++tick) {
+    state = state * 1103515245u + 12345u;
+    // A player changes what is held every few dozen ticks.
+    if ((state >> 16) % 32 == 0) keys = static_cast<uint8_t>((state >> 8) & replay::AllReplayKeys);
+    replay::ReplayTick tick_read;
+    tick_read.Keys = keys;
+    game.Ticks.push_back(tick_read);
+  }
+  game.Header.TickCount = static_cast<uint32_t>(game.Ticks.size());
+  const std::vector<uint8_t> bytes = replay::EncodeReplay(game);
+  ZSTD_frameHeader frame{};
+  ASSERT_EQ(ZSTD_getFrameHeader(&frame, bytes.data() + 8, bytes.size() - 8), 0u);
+  EXPECT_LE(frame.windowSize, 64u * 1024);
+  EXPECT_GT(frame.frameContentSize, 4 * frame.windowSize);
+  EXPECT_EQ(replay::DecodeReplay(bytes), game);
 }
 
 // New game takes the archive's digest from the file a piece at a time: it must be the digest of the

@@ -72,6 +72,8 @@ b_url="http://127.0.0.1:$b_port"
 
 # nginx from the shipped file: the instances' ports, a loopback port of its own, the test's web
 # folder; the result limit raised (the burst below is one client) but kept, and checked at the end.
+# The handshake and page limits are raised beyond anything the loopback carries: on a quiet machine
+# the burst's 120 handshakes came within half a second, past 100 a second with a burst of 60.
 # $1: the rate of results a minute.
 start_nginx() {
   result_rate=$1
@@ -85,8 +87,8 @@ start_nginx() {
         -e "/listen \[::\]:80;/d" \
         -e "s|/usr/local/share/skarvel-scores/web|$web_dir|" \
         -e "s|rate=10r/m|rate=${result_rate}r/m|" \
-        -e "s|rate=60r/m|rate=6000r/m|" \
-        -e "s|rate=10r/s|rate=1000r/s|" \
+        -e "s|rate=60r/m|rate=6000000r/m|" \
+        -e "s|rate=10r/s|rate=100000r/s|" \
         "$source_dir/packaging/nginx/skarvel-scores.conf" >"$work/nginx/skarvel-scores.conf"
     user_line=""
     [ "$(id -u)" -eq 0 ] && user_line="user root;"
@@ -117,7 +119,7 @@ EOF
   done
   fail "nginx did not start: $(cat "$work/nginx-errors.log")"
 }
-start_nginx 100000
+start_nginx 6000000
 proxy="127.0.0.1:$nginx_port"
 
 # A token from A is taken by B: the instances share the secret.

@@ -50,6 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+: >"$work/server.log"  # read below before the server may have made it
 "$program" --listen 127.0.0.1:0 --result-rate 0 --handshake-rate 0 --threads "$threads" \
   --db "$work/bench.sqlite" --secret-file "$work/secret" --game-archive "$archive" \
   --verifier-queue 5000 >"$work/server.log" 2>&1 &

@@ -42,6 +42,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 start_server() {
+  : >"$work/server.log"  # read below before the server may have made it
   "$program" --listen 127.0.0.1:0 --result-rate 0 --handshake-rate 0 --threads "$threads" \
     --secret-file "$work/secret" "$@" >"$work/server.log" 2>&1 &
   server_pid=$!

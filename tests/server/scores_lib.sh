@@ -19,6 +19,9 @@ skip_missing() {
 start_scores() {
   log=$1
   shift
+  # The log exists before the first look into it: the started program's shell makes it only when it
+  # runs, and a failed read would end the test under set -e.
+  : >"$log"
   "$server_program" --listen 127.0.0.1:0 "$@" >"$log" 2>&1 &
   scores_pid=$!
   pids="$pids $scores_pid"

@@ -202,9 +202,9 @@ TEST(GoldenReplay, ALongGameIsCompressedInASmallWindowAndReadBackWhole) {
     state = state * 1103515245u + 12345u;
     // A player changes what is held every few dozen ticks.
     if ((state >> 16) % 32 == 0) keys = static_cast<uint8_t>((state >> 8) & replay::AllReplayKeys);
-    replay::ReplayTick tick_read;
-    tick_read.Keys = keys;
-    game.Ticks.push_back(tick_read);
+    replay::ReplayTick read;
+    read.Keys = keys;
+    game.Ticks.push_back(read);
   }
   game.Header.TickCount = static_cast<uint32_t>(game.Ticks.size());
   const std::vector<uint8_t> bytes = replay::EncodeReplay(game);

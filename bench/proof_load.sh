@@ -49,19 +49,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+# The server is started as the server's script tests start it.
+server_program=$program
+fail() { echo "$*" >&2; exit 1; }
+. tests/server/scores_lib.sh
 
-: >"$work/server.log"  # read below before the server may have made it
-"$program" --listen 127.0.0.1:0 --result-rate 0 --handshake-rate 0 --threads "$threads" \
+start_scores "$work/server.log" --result-rate 0 --handshake-rate 0 --threads "$threads" \
   --db "$work/bench.sqlite" --secret-file "$work/secret" --game-archive "$archive" \
-  --verifier-queue 5000 >"$work/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start:" >&2; cat "$work/server.log" >&2; exit 1; }
+  --verifier-queue 5000
+server_pid=$scores_pid
+port=$scores_port
 base="http://127.0.0.1:$port"
 
 if [ "$rate" = max ]; then

@@ -40,21 +40,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+# The server is started as the server's script tests start it.
+server_program=$program
+fail() { echo "$*" >&2; exit 1; }
+. tests/server/scores_lib.sh
 
 start_server() {
-  : >"$work/server.log"  # read below before the server may have made it
-  "$program" --listen 127.0.0.1:0 --result-rate 0 --handshake-rate 0 --threads "$threads" \
-    --secret-file "$work/secret" "$@" >"$work/server.log" 2>&1 &
-  server_pid=$!
-  port=""
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  echo "the server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 1
+  start_scores "$work/server.log" --result-rate 0 --handshake-rate 0 --threads "$threads" \
+    --secret-file "$work/secret" "$@"
+  server_pid=$scores_pid
+  port=$scores_port
 }
 
 # The server's peak resident memory so far, in MB.

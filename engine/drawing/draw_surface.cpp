@@ -9,8 +9,12 @@
 #include "engine/base/fresh_memory.h"
 
 TSurface::TSurface(int width, int height, platform::TextRasterizer& text, bool ownBuffer)
-    : width_(width), height_(height), text_(text) {
+    : width_(width), height_(height), text_(text), clip_{0, 0, width, height} {
   if (ownBuffer) DrawOnOwnBuffer();
+}
+
+void TSurface::SetClip(const TRect& clip) {
+  clip_ = IntersectRect(clip, {0, 0, width_, height_});
 }
 
 void TSurface::Bind(uint32_t* pixels) {
@@ -39,6 +43,11 @@ void TSurface::ReleaseLentMemory() {
 }
 
 void TSurface::Fill(uint32_t pixel) {
+  if (recording_ != nullptr) return;
+  if (clip_ != TRect{0, 0, width_, height_}) {
+    FillExcept(pixel, {});
+    return;
+  }
   // Every frame starts with a clear to black: the C library's fill of bytes writes 1.9 MB several
   // times faster than a loop of 32-bit stores.
   if (pixel == 0) {
@@ -49,18 +58,20 @@ void TSurface::Fill(uint32_t pixel) {
 }
 
 void TSurface::FillExcept(uint32_t pixel, std::span<const TRect> kept) {
-  if (kept.empty()) {
+  if (recording_ != nullptr) return;
+  if (kept.empty() && clip_ == TRect{0, 0, width_, height_}) {
     Fill(pixel);
     return;
   }
-  // Per row, the kept stretches from left to right; the gaps between them are filled.
+  // Per row within the clip, the kept stretches from left to right; the gaps between them are
+  // filled.
   std::vector<std::pair<int32_t, int32_t>> stretches;
-  for (int32_t y = 0; y < height_; ++y) {
+  for (int32_t y = clip_.Top; y < clip_.Bottom; ++y) {
     stretches.clear();
     for (const TRect& rect : kept) {
       if (y < rect.Top || y >= rect.Bottom) continue;
-      const int32_t left = std::clamp(rect.Left, 0, width_);
-      const int32_t right = std::clamp(rect.Right, 0, width_);
+      const int32_t left = std::clamp(rect.Left, clip_.Left, clip_.Right);
+      const int32_t right = std::clamp(rect.Right, clip_.Left, clip_.Right);
       if (left < right) stretches.emplace_back(left, right);
     }
     std::sort(stretches.begin(), stretches.end());
@@ -72,12 +83,12 @@ void TSurface::FillExcept(uint32_t pixel, std::span<const TRect> kept) {
         std::fill(row + from, row + to, pixel);
       }
     };
-    int32_t x = 0;
+    int32_t x = clip_.Left;
     for (const auto& [left, right] : stretches) {
       if (left > x) fill(x, left);
       x = std::max(x, right);
     }
-    if (x < width_) fill(x, width_);
+    if (x < clip_.Right) fill(x, clip_.Right);
   }
 }
 
@@ -144,6 +155,8 @@ void TDrawSurface::ShutDown() {
   Notify(TDrawSurfaceNotify::dsnFinalize);
   backBuffer_.reset();
   frameBegun_ = false;
+  keptFrame_ = presentedFrame_ = 0;
+  presentedPixels_ = nullptr;
   initialized_ = false;
   changing_ = false;
 }
@@ -155,18 +168,36 @@ bool TDrawSurface::HoldsFrameMemory() {
 
 TSurface& TDrawSurface::BeginFrame() {
   const platform::PixelView memory = window_.FrameMemory(DisplayWidth, DisplayHeight);
+  const bool hadOwnBuffer = backBuffer_->HasOwnBuffer();
   if (!backBuffer_->DrawOn(memory)) backBuffer_->DrawOnOwnBuffer();
+  // A frame begun before and never presented may have left its memory half drawn; an own buffer
+  // made just now holds nothing, wherever it lies.
+  const bool holdsPresented =
+      !frameBegun_ && presentedFrame_ != 0 && backBuffer_->Pixels() == presentedPixels_ &&
+      (backBuffer_->DrawsOnLentMemory() ? window_.FrameMemoryHoldsShown() : hadOwnBuffer);
+  keptFrame_ = holdsPresented ? presentedFrame_ : 0;
+  ++frameNumber_;
   frameBegun_ = true;
   return *backBuffer_;
 }
 
-void TDrawSurface::Flip() {
+void TDrawSurface::Flip(std::optional<std::span<const platform::RowRange>> changed) {
   if (!ReadyToDraw()) return;
   // A frame that drew nothing shows the picture again: the window's memory still holds it. A frame
   // begun on memory the window has dropped since (one left by an exception, with a message box
   // handled before this Flip) is not read from there either: its memory is asked for anew.
-  if (!frameBegun_ || !HoldsFrameMemory()) BeginFrame();
-  window_.Present(backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height());
+  if (!frameBegun_ || !HoldsFrameMemory()) {
+    BeginFrame();
+    changed.reset();
+  }
+  const uint32_t* pixels = backBuffer_->Pixels();
+  if (changed && keptFrame_ != 0 && backBuffer_->DrawsOnLentMemory()) {
+    window_.PresentChangedRows(pixels, backBuffer_->Width(), backBuffer_->Height(), *changed);
+  } else {
+    window_.Present(pixels, backBuffer_->Width(), backBuffer_->Height());
+  }
+  presentedFrame_ = frameNumber_;
+  presentedPixels_ = pixels;
   backBuffer_->ReleaseLentMemory();
   frameBegun_ = false;
 }

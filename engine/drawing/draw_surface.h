@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/drawing/canvas.h"
+#include "engine/drawing/drawn_pieces.h"
 #include "engine/drawing/rect.h"
 #include "engine/platform/platform.h"
 
@@ -29,9 +30,19 @@ class TSurface {
   // Forgets lent memory: the surface has none until the next DrawOn or DrawOnOwnBuffer.
   void ReleaseLentMemory();
   bool DrawsOnLentMemory() const { return pixels_ != nullptr && own_.empty(); }
+  bool HasOwnBuffer() const { return !own_.empty(); }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Fills and pictures change only the pixels within the clip; the whole surface unless set.
+  const TRect& Clip() const { return clip_; }
+  // Cut to the surface.
+  void SetClip(const TRect& clip);
+  void ClipToWhole() { clip_ = {0, 0, width_, height_}; }
+  // While `pieces` is set, pictures drawn are listed there instead of drawn, and fills do nothing:
+  // a frame is first walked so to learn what it would draw. Null ends the listing.
+  void RecordDrawsInto(TDrawnPieces* pieces) { recording_ = pieces; }
+  TDrawnPieces* Recording() const { return recording_; }
   void Fill(uint32_t pixel);
   // Fill, but for the pixels inside any of `kept`: a frame that draws opaque pictures over those
   // next clears only the rest.
@@ -54,6 +65,8 @@ class TSurface {
   uint32_t* pixels_ = nullptr;
   platform::TextRasterizer& text_;
   std::unique_ptr<TCanvas> canvas_;
+  TRect clip_;
+  TDrawnPieces* recording_ = nullptr;
 };
 
 enum class TDrawSurfaceNotify : uint8_t {
@@ -114,7 +127,15 @@ class TDrawSurface {
   // ReadyToDraw.
   TSurface& BeginFrame();
   // Presents the back buffer; nothing unless ReadyToDraw. The window's memory is given back.
-  void Flip();
+  // `changed`: the frame was drawn over the kept frame (KeptFrame) and changed only these rows,
+  // which the window then need not compare.
+  void Flip(std::optional<std::span<const platform::RowRange>> changed = std::nullopt);
+  // The number of the frame begun last; they count from 1.
+  uint64_t FrameNumber() const { return frameNumber_; }
+  // The number of the frame that the memory of the frame begun last holds, unchanged since it was
+  // presented; 0 when it holds no such frame (other memory, a frame left half drawn, a window
+  // that redrew its picture).
+  uint64_t KeptFrame() const { return keptFrame_; }
 
   // Exists while initialised; has memory between BeginFrame and Flip, and all the time where the
   // window offers none.
@@ -136,4 +157,8 @@ class TDrawSurface {
   bool initialized_ = false;
   bool changing_ = false;
   bool frameBegun_ = false;
+  uint64_t frameNumber_ = 0;
+  uint64_t keptFrame_ = 0;
+  uint64_t presentedFrame_ = 0;
+  const uint32_t* presentedPixels_ = nullptr;
 };

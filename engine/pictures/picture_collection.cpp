@@ -1,6 +1,7 @@
 #include "engine/pictures/picture_collection.h"
 
 #include <algorithm>
+#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,6 +23,7 @@ void TPictureCollectionItem::SetName(std::string name) {
 void TPictureCollectionItem::SetPendingPicture(std::shared_ptr<TPictureSource> source,
                                                uint64_t offset, uint64_t size,
                                                TPictureShape shape) {
+  stamp_ = NewStamp();
   Picture.reset();
   packed_.reset();
   spans_.clear();
@@ -130,6 +132,22 @@ std::optional<uint32_t> TPictureCollectionItem::Key() const {
   return ColorToPixel(TransparentColor);
 }
 
+uint64_t TPictureCollectionItem::NewStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+uint64_t TPictureCollectionItem::DrawLook(const TRect& box, int32_t x, int32_t y,
+                                          std::optional<uint32_t> key) const {
+  uint64_t look = LookStep(stamp_, static_cast<uint32_t>(box.Left));
+  look = LookStep(look, static_cast<uint32_t>(box.Top));
+  look = LookStep(look, static_cast<uint32_t>(cut_.w));
+  look = LookStep(look, static_cast<uint32_t>(cut_.h));
+  look = LookStep(look, static_cast<uint32_t>(x));
+  look = LookStep(look, static_cast<uint32_t>(y));
+  return LookStep(look, key ? uint64_t{*key} : uint64_t{1} << 32);
+}
+
 void TPictureCollectionItem::Draw(TSurface& destination, int32_t x, int32_t y, int32_t i) const {
   if (!initialized_ || i < 0 || i >= cut_.Total()) return;
   const std::optional<uint32_t> key = Key();
@@ -139,25 +157,32 @@ void TPictureCollectionItem::Draw(TSurface& destination, int32_t x, int32_t y, i
   const TRect box = Box(cut_, i);
   // A picture replaced since the cut must not be read past its edges.
   if (box.Right > size.Width || box.Bottom > size.Height) return;
+  const TRect& clip = destination.Clip();
   int64_t dx = x;
   int64_t dy = y;
   int64_t sx = box.Left;
   int64_t sy = box.Top;
   int64_t w = cut_.w;
   int64_t h = cut_.h;
-  if (dx < 0) {
-    sx -= dx;
-    w += dx;
-    dx = 0;
+  if (dx < clip.Left) {
+    sx += clip.Left - dx;
+    w -= clip.Left - dx;
+    dx = clip.Left;
   }
-  if (dy < 0) {
-    sy -= dy;
-    h += dy;
-    dy = 0;
+  if (dy < clip.Top) {
+    sy += clip.Top - dy;
+    h -= clip.Top - dy;
+    dy = clip.Top;
   }
-  w = std::min<int64_t>(w, destination.Width() - dx);
-  h = std::min<int64_t>(h, destination.Height() - dy);
+  w = std::min<int64_t>(w, clip.Right - dx);
+  h = std::min<int64_t>(h, clip.Bottom - dy);
   if (w <= 0 || h <= 0) return;
+  if (TDrawnPieces* pieces = destination.Recording()) {
+    pieces->push_back(
+        {DrawLook(box, x, y, key), Bounds(static_cast<int32_t>(dx), static_cast<int32_t>(dy),
+                                          static_cast<int32_t>(w), static_cast<int32_t>(h))});
+    return;
+  }
   const int64_t pitch = destination.Width();
   if (packed) {
     for (int64_t row = 0; row < h; ++row) {
@@ -252,6 +277,8 @@ bool TPictureCollectionItem::PatternSolid(int32_t i) const {
 }
 
 void TPictureCollectionItem::Upload() {
+  // The picture may have been replaced (Picture is the caller's to set).
+  stamp_ = NewStamp();
   if (!HasPicture()) return;
   if (!initialized_) {
     if (!collection_->CanInitialize()) return;
@@ -263,6 +290,7 @@ void TPictureCollectionItem::Upload() {
 }
 
 void TPictureCollectionItem::Finalize() {
+  stamp_ = NewStamp();
   initialized_ = false;
   cut_ = {};
   spans_.clear();

@@ -62,8 +62,9 @@ class TPictureCollectionItem {
   int32_t PatternTotal() const;
   // Pattern i's rectangle within its surface (the whole picture); empty outside the patterns.
   TRect PatternBox(int32_t i) const;
-  // Copies pattern i with its top-left corner at (x, y), clipped to the destination; nothing
-  // when the item is not initialised or i is not one of its patterns.
+  // Copies pattern i with its top-left corner at (x, y), clipped to the destination's clip;
+  // nothing when the item is not initialised or i is not one of its patterns. A destination that
+  // records its draws gets the piece listed instead.
   void Draw(TSurface& destination, int32_t x, int32_t y, int32_t i) const;
   // True when pattern i is drawn at (px, py) of the pattern (not transparent, inside it).
   bool Opaque(int32_t i, int32_t px, int32_t py) const;
@@ -133,6 +134,10 @@ class TPictureCollectionItem {
   static TRect Box(const Cut& cut, int32_t i);
   // The pixel value left out when drawing, or none.
   std::optional<uint32_t> Key() const;
+  // A fingerprint of what pattern `box` drawn at (x, y) with `key` puts on the surface.
+  uint64_t DrawLook(const TRect& box, int32_t x, int32_t y, std::optional<uint32_t> key) const;
+  // A number no other picture of this run has had: taken anew whenever the picture may change.
+  static uint64_t NewStamp();
 
   // The collection that holds the item; it changes when collections exchange their items.
   TPictureCollection* collection_;
@@ -145,6 +150,8 @@ class TPictureCollectionItem {
   mutable std::vector<RowSpan> spans_;
   mutable std::optional<uint32_t> spansKey_;
   mutable int32_t spansWidth_ = 0;
+  // Tells this picture's pieces from any other's in the looks of drawn pieces.
+  uint64_t stamp_ = NewStamp();
 };
 
 class TPictureCollection {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,13 @@ struct PixelView {
   int pitch = 0;
 };
 
+// The rows from `first` to `last` of a picture, both included.
+struct RowRange {
+  int first = 0;
+  int last = 0;
+  bool operator==(const RowRange&) const = default;
+};
+
 // Position, size and show state of the window, saved before full screen and restored after.
 struct WindowPlacement {
   int x = 0;
@@ -109,11 +117,21 @@ class Window {
   virtual bool IsForeground() = 0;
   // Shows a picture of surface pixels (0xAARRGGBB, alpha ignored) in the client area.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+  // Present, told that only the pixels of `changed` (rows in order, apart) differ from the picture
+  // presented last, which the frame memory held when this picture was drawn over it.
+  virtual void PresentChangedRows(const uint32_t* pixels, int width, int height,
+                                  std::span<const RowRange> changed) {
+    (void)changed;
+    Present(pixels, width, height);
+  }
   // Memory for one frame of width x height pixels (0x00RRGGBB, rows of `width` pixels) that
   // Present shows without a copy: the window's own picture, holding the picture shown last. Valid
   // until the next event is handled or the mode changes; empty (null pixels) where the window
   // cannot offer it, and the frame is then drawn elsewhere and handed to Present.
   virtual PixelView FrameMemory(int width, int height) = 0;
+  // True when FrameMemory still holds, unchanged, the picture presented last, so that a frame may
+  // draw over it only what changed.
+  virtual bool FrameMemoryHoldsShown() { return false; }
   // The system's pointer display counter (ShowCursor): adds 1 or subtracts 1 and returns the new
   // value; the pointer is visible while the counter is 0 or more.
   virtual int ShowCursor(bool show) = 0;

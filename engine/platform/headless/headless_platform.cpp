@@ -40,7 +40,14 @@ void HeadlessWindow::Minimise() {
   placement.minimised = true;
 }
 
+void HeadlessWindow::PresentChangedRows(const uint32_t* pixels, int width, int height,
+                                        std::span<const RowRange> changed) {
+  Present(pixels, width, height);
+  changedRows.assign(changed.begin(), changed.end());
+}
+
 void HeadlessWindow::Present(const uint32_t* pixels, int width, int height) {
+  changedRows.clear();
   ++presentCount;
   frameWidth = width;
   frameHeight = height;

@@ -41,8 +41,12 @@ class HeadlessWindow : public Window {
   void Minimise() override;
   bool IsForeground() override { return foreground; }
   void Present(const uint32_t* pixels, int width, int height) override;
+  // Present, with `changed` kept for the test to read.
+  void PresentChangedRows(const uint32_t* pixels, int width, int height,
+                          std::span<const RowRange> changed) override;
   // `lent` when a frame of its size is asked for (none unless a test fills it), else nothing.
   PixelView FrameMemory(int width, int height) override;
+  bool FrameMemoryHoldsShown() override { return !lent.empty() && lentHoldsShown; }
   int ShowCursor(bool show) override;
   void SetCursorPos(int x, int y) override;
   void GetCursorPos(int& x, int& y) override;
@@ -67,6 +71,10 @@ class HeadlessWindow : public Window {
   int frameHeight = 0;
   std::vector<uint32_t> frame;  // the picture presented last
   std::vector<uint32_t> lent;   // the memory offered to frames, as a window's own picture
+  // What FrameMemoryHoldsShown says of `lent`: a test that writes over it says false.
+  bool lentHoldsShown = true;
+  // The rows the last PresentChangedRows was told of; empty after a plain Present.
+  std::vector<RowRange> changedRows;
 };
 
 class HeadlessKeyboard : public Keyboard {

@@ -154,7 +154,8 @@ PixelView SdlPresenter::FrameMemory(int width, int height) {
 }
 
 void SdlPresenter::PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* pixels, int width,
-                                          int height) {
+                                          int height, std::span<const RowRange> changed,
+                                          bool onlyChanged) {
   // A texture left from full screen would only hold memory now.
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
@@ -167,16 +168,44 @@ void SdlPresenter::PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* 
   const bool all = stale_ || fingerprintedPixels_ != surface->pixels ||
                    rowFingerprints_.size() != static_cast<size_t>(height);
   rowFingerprints_.resize(static_cast<size_t>(height));
-  const RowBand band = UpdateRowFingerprints(
-      rowFingerprints_, pixels, width, all, static_cast<uint8_t*>(surface->pixels), surface->pitch);
+  auto* target = static_cast<uint8_t*>(surface->pixels);
+  // Only the bands of rows that changed go to the desktop; where the frame tells which rows it
+  // drew, the others are not even looked at.
+  std::vector<SDL_Rect>& bands = bands_;
+  bands.clear();
+  const auto update = [&](int first, int last) {
+    const auto count = static_cast<size_t>(last - first + 1);
+    const RowBand band = UpdateRowFingerprints(
+        std::span(rowFingerprints_).subspan(static_cast<size_t>(first), count),
+        pixels + static_cast<ptrdiff_t>(first) * width, width, all,
+        target + static_cast<ptrdiff_t>(first) * surface->pitch, surface->pitch);
+    if (!band.Empty()) bands.push_back({0, first + band.first, width, band.last - band.first + 1});
+  };
+  if (all || !onlyChanged) {
+    update(0, height - 1);
+  } else {
+    int next = 0;
+    for (const RowRange& range : changed) {
+      const int first = std::max(range.first, next);
+      const int last = std::min(range.last, height - 1);
+      if (first > last) continue;
+      update(first, last);
+      next = last + 1;
+    }
+  }
   fingerprintedPixels_ = surface->pixels;
   fingerprintedWidth_ = width;
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   stale_ = false;
-  if (band.Empty()) return;
-  // Only the band of rows that changed goes to the desktop.
-  const SDL_Rect rect{0, band.first, width, band.last - band.first + 1};
-  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  if (bands.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+}
+
+bool SdlPresenter::FrameMemoryHoldsShown() const {
+  if (stale_ || texture_ != nullptr || rowFingerprints_.empty()) return false;
+  const SDL_Surface* surface =
+      UnscaledWindowSurface(fingerprintedWidth_, static_cast<int>(rowFingerprints_.size()));
+  return surface != nullptr && surface->pixels == fingerprintedPixels_;
 }
 
 bool SdlPresenter::WindowSurfaceHoldsShown() {
@@ -192,6 +221,16 @@ bool SdlPresenter::WindowSurfaceHoldsShown() {
 }
 
 void SdlPresenter::Present(const uint32_t* pixels, int width, int height) {
+  PresentChangedRows(pixels, width, height, {}, false);
+}
+
+void SdlPresenter::PresentChangedRows(const uint32_t* pixels, int width, int height,
+                                      std::span<const RowRange> changed) {
+  PresentChangedRows(pixels, width, height, changed, true);
+}
+
+void SdlPresenter::PresentChangedRows(const uint32_t* pixels, int width, int height,
+                                      std::span<const RowRange> changed, bool onlyChanged) {
   if (pixels == nullptr || width <= 0 || height <= 0 || width > LargestPicture ||
       height > LargestPicture) {
     return;
@@ -199,7 +238,7 @@ void SdlPresenter::Present(const uint32_t* pixels, int width, int height) {
   // In a window the software renderer would copy the texture onto the window surface; the
   // picture is put there directly instead, which spares that copy and the texture's memory.
   if (SDL_Surface* surface = UnscaledWindowSurface(width, height); surface != nullptr) {
-    PresentOnWindowSurface(surface, pixels, width, height);
+    PresentOnWindowSurface(surface, pixels, width, height, changed, onlyChanged);
     return;
   }
   if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {

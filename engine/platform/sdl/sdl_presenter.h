@@ -10,6 +10,7 @@
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +50,19 @@ class SdlPresenter {
   // Shows a picture of width x height pixels (0xAARRGGBB, alpha ignored). A picture equal to the
   // one on screen is not sent again: a still menu costs the desktop nothing.
   void Present(const uint32_t* pixels, int width, int height);
+  // Present, told that only the rows of `changed` can differ from the picture sent last (the
+  // frame was drawn over it in the window surface): the other rows are not compared.
+  void PresentChangedRows(const uint32_t* pixels, int width, int height,
+                          std::span<const RowRange> changed);
   // In a window, the window surface's own memory to draw a picture of width x height in, which
   // Present then shows without a copy; null pixels where the picture goes through the texture (full
   // screen, a GPU) or the surface's layout is not the picture's (0x00RRGGBB, rows of `width`
   // pixels). SDL frees that memory with any change of the window's size or mode: ask again for
   // every frame.
   PixelView FrameMemory(int width, int height);
+  // True when FrameMemory is the window surface sent last and nothing has been found to change it
+  // since (a frame left half drawn there is told apart by the next Present's comparison).
+  bool FrameMemoryHoldsShown() const;
   // The window's content changed shape (full screen and back): the next picture is sent whatever
   // it holds.
   void Invalidate() { stale_ = true; }
@@ -71,6 +79,8 @@ class SdlPresenter {
   void WindowToSurface(int windowX, int windowY, int& x, int& y) const;
 
  private:
+  void PresentChangedRows(const uint32_t* pixels, int width, int height,
+                          std::span<const RowRange> changed, bool onlyChanged);
   bool CreateTexture(int width, int height);
   // Both bring the picture into the texture; false when it equals the one on screen. The software
   // renderer's streaming texture is plain memory that keeps what was written into it, so the
@@ -85,7 +95,8 @@ class SdlPresenter {
   SDL_Surface* UnscaledWindowSurface(int width, int height) const;
   // Sends only the rows that differ from the picture sent last, after copying them onto the window
   // surface unless the picture was drawn there.
-  void PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* pixels, int width, int height);
+  void PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* pixels, int width, int height,
+                              std::span<const RowRange> changed, bool onlyChanged);
   // True when the window surface still holds the picture sent last (a frame drawn on it that was
   // never presented, or a surface made anew, does not).
   bool WindowSurfaceHoldsShown();
@@ -107,6 +118,8 @@ class SdlPresenter {
   // The window surface whose pages were last taken in one go.
   const void* populatedPixels_ = nullptr;
   bool stale_ = true;
+  // The bands of the last picture sent to the window surface, kept to spare an allocation a frame.
+  std::vector<SDL_Rect> bands_;
 };
 
 }  // namespace platform::sdl

@@ -31,9 +31,14 @@ class SdlWindow : public Window {
   void Minimise() override;
   bool IsForeground() override;
   void Present(const uint32_t* pixels, int width, int height) override;
+  void PresentChangedRows(const uint32_t* pixels, int width, int height,
+                          std::span<const RowRange> changed) override {
+    presenter_->PresentChangedRows(pixels, width, height, changed);
+  }
   PixelView FrameMemory(int width, int height) override {
     return presenter_->FrameMemory(width, height);
   }
+  bool FrameMemoryHoldsShown() override { return presenter_->FrameMemoryHoldsShown(); }
   int ShowCursor(bool show) override;
   void SetCursorPos(int x, int y) override;
   void GetCursorPos(int& x, int& y) override;

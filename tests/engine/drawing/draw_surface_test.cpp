@@ -237,4 +237,46 @@ TEST_F(DrawSurfaceTest, FramesDrawnInTheWindowsMemoryMatchTheOwnBufferAndFollowI
   EXPECT_NE(back.Pixels(), nullptr);  // its own buffer stays for the next frame
 }
 
+// A frame may be drawn over the last one only while its memory still holds that one, as presented.
+TEST_F(DrawSurfaceTest, KeepsCountOfTheFrameItsMemoryHolds) {
+  platform::headless::HeadlessWindow& window = machine.windowImpl;
+  const std::vector<platform::RowRange> rows{{10, 20}};
+  surface.StartUp();
+  // Its own buffer: made by the first frame, kept from the second.
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 0u);
+  surface.Flip(rows);
+  EXPECT_TRUE(window.changedRows.empty());  // nothing was kept: presented whole
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 1u);
+  EXPECT_EQ(surface.FrameNumber(), 2u);
+  surface.Flip();
+
+  // The window's memory, as the window tells of it.
+  window.lent.assign(800 * 600, 0);
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 0u);  // other memory than the frame before
+  surface.Flip();
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 3u);
+  surface.Flip(rows);
+  EXPECT_EQ(window.changedRows, rows);
+  window.lentHoldsShown = false;  // the window drew over it
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 0u);
+  surface.Flip(rows);
+  EXPECT_TRUE(window.changedRows.empty());
+  window.lentHoldsShown = true;
+  // A frame left half drawn: the next one cannot build on it.
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 5u);
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 0u);
+  surface.Flip();
+  // A mode change forgets all.
+  surface.StartUp();
+  surface.BeginFrame();
+  EXPECT_EQ(surface.KeptFrame(), 0u);
+}
+
 }  // namespace

@@ -243,4 +243,38 @@ TEST_F(SdlWindowTest, LendsTheWindowsOwnPictureOnlyInAWindow) {
   EXPECT_EQ(Shown(window_, 790, 590), 0x123456u);
 }
 
+// Drawn over the picture shown last, a frame that tells which rows it changed has only those sent;
+// the window tells whether its picture still holds the frame shown last.
+TEST_F(SdlWindowTest, SendsOnlyTheRowsAFrameChangedWhileItsPictureHoldsTheLastOne) {
+  platform::Window& window = platform_->window();
+  EXPECT_FALSE(window.FrameMemoryHoldsShown());  // nothing shown yet
+  platform::PixelView memory = window.FrameMemory(800, 600);
+  ASSERT_NE(memory.pixels, nullptr);
+  std::vector<uint32_t> picture = QuarteredPicture();
+  std::copy(picture.begin(), picture.end(), memory.pixels);
+  window.Present(memory.pixels, 800, 600);
+  EXPECT_TRUE(window.FrameMemoryHoldsShown());
+
+  // From a picture elsewhere the window copies only the rows it is told of.
+  picture[static_cast<size_t>(10 * 800 + 10)] = 0x123456;
+  picture[static_cast<size_t>(300 * 800 + 10)] = 0x654321;
+  const std::vector<platform::RowRange> rows{{290, 310}};
+  window.PresentChangedRows(picture.data(), 800, 600, rows);
+  EXPECT_EQ(Shown(window_, 10, 300), 0x654321u);
+  EXPECT_EQ(Shown(window_, 10, 10), 0xFF0000u);
+  window.Present(picture.data(), 800, 600);
+  EXPECT_EQ(Shown(window_, 10, 10), 0x123456u);
+
+  ASSERT_TRUE(window.SetFullScreen(true));
+  Drain();
+  EXPECT_FALSE(window.FrameMemoryHoldsShown());
+  ASSERT_TRUE(window.SetFullScreen(false));
+  Drain();
+  EXPECT_FALSE(window.FrameMemoryHoldsShown());  // a new picture, shown by no frame yet
+  memory = window.FrameMemory(800, 600);
+  ASSERT_NE(memory.pixels, nullptr);
+  window.PresentChangedRows(memory.pixels, 800, 600, rows);
+  EXPECT_TRUE(window.FrameMemoryHoldsShown());
+}
+
 }  // namespace

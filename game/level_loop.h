@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/drawing/rect.h"
+#include "game/field_layers.h"
+
 struct TGameWorld;
 class TCanvas;
 
@@ -40,3 +43,5 @@ void CreateEnemy(TGameWorld& world);
 void ClearGameField(TGameWorld& world);
 // The level number, the bonus clock, the score and the level clock, in font size 20, black.
 void DrawHud(const TGameWorld& world, TCanvas& canvas);
+// Where DrawHud writes: the status bar's band above the play area.
+constexpr TRect HudArea{0, 0, FieldWidth, FieldTop};

@@ -12,6 +12,7 @@
 
 #include "engine/base/random.h"
 #include "engine/drawing/draw_surface.h"
+#include "engine/drawing/frame_redraw.h"
 #include "engine/input/game_input.h"
 #include "engine/pictures/image_list.h"
 #include "engine/platform/platform.h"
@@ -124,6 +125,8 @@ class TmainForm {
   TFrameTimer FrameTimer1;
   TGameInput GameInput1;
   TFrameTimer FrameTimer2;
+  // Draws the game's frames only where they changed, while the window keeps the last one.
+  TFrameRedraw GameFrames;
   TWaveList WaveList1;
   TSoundDevice SoundDevice1;
 
@@ -262,7 +265,9 @@ class TmainForm {
   // The shell's part of a game frame beyond the game's tick: the send-failure notice's countdown.
   void AdvanceShellTick();
   // The field, the heads-up texts and the caption of the state, onto the back buffer; reads only.
-  void DrawGameFrame(TSurface& back);
+  // Drawn only where it changed while the texts stay within the status bar; `textsOverField`
+  // tells of a caller's own texts over the field after this returns.
+  void DrawGameFrame(TSurface& back, bool textsOverField = false);
   // The caption of the game's state over the field.
   void GameCaptions(TCanvas& canvas);
   // The back buffer's canvas as both frame loops draw their texts: the game's font at 16,

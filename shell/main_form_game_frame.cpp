@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "game/bonus_sprites.h"
 #include "game/game_tick.h"
@@ -16,6 +17,21 @@ constexpr int32_t CaptionFontSize = 38;
 constexpr int32_t CaptionX = 320;
 constexpr int32_t CaptionY = 280;
 constexpr int32_t QuestionFontSize = 16;
+
+// The field's pictures, cleared to black beneath. The sky and the status bar cover most of the
+// field with opaque pictures drawn before anything that shows through: what they cover need not
+// be cleared first.
+void DrawField(TSurface& back, const TGameWorld& world, TSpriteEngineComponent& sprites) {
+  const std::array<const TImageSprite*, 2> opaque = {world.Back.Get(), world.StatusBar.Get()};
+  std::array<TRect, 2> covered;
+  size_t coveredCount = 0;
+  for (const TImageSprite* sprite : opaque) {
+    if (sprite == nullptr) continue;
+    if (const std::optional<TRect> rect = sprite->SolidDrawnRect()) covered[coveredCount++] = *rect;
+  }
+  back.FillExcept(0, std::span(covered.data(), coveredCount));
+  sprites.DrawAll();
+}
 
 }  // namespace
 
@@ -51,23 +67,28 @@ void TmainForm::FrameTimer2Timer(int32_t LagCount) {
   // A game over without a place in the table has just left for the menu, whose sprites now fill
   // the field: this frame shows the game's last picture once more, and the menu's timer draws from
   // the next one.
-  if (FrameTimer2.Enabled()) DrawGameFrame(DrawSurface.BeginFrame());
-  DrawSurface.Flip();
+  if (!FrameTimer2.Enabled()) {
+    DrawSurface.Flip();
+    return;
+  }
+  DrawGameFrame(DrawSurface.BeginFrame());
+  const std::optional<std::vector<platform::RowRange>> changed = GameFrames.ChangedRows();
+  if (changed) {
+    DrawSurface.Flip(*changed);
+  } else {
+    DrawSurface.Flip();
+  }
 }
 
-void TmainForm::DrawGameFrame(TSurface& back) {
+void TmainForm::DrawGameFrame(TSurface& back, bool textsOverField) {
+  // While a game is played the only texts are the heads-up ones in the status bar; a caption,
+  // dialog or note over the field has the frame drawn whole.
+  const bool textsInHud =
+      (Screen.GameState == gsPlaying || Screen.GameState == gsDying) && !textsOverField;
+  GameFrames.Draw(back, DrawSurface.FrameNumber(), DrawSurface.KeptFrame(),
+                  textsInHud ? std::optional<TRect>(HudArea) : std::nullopt,
+                  [&] { DrawField(back, World, SpriteEngine1); });
   TCanvas& canvas = TextCanvas(back);
-  // The sky and the status bar cover most of the field with opaque pictures drawn before anything
-  // that shows through: what they cover need not be cleared first.
-  const std::array<const TImageSprite*, 2> opaque = {World.Back.Get(), World.StatusBar.Get()};
-  std::array<TRect, 2> covered;
-  size_t coveredCount = 0;
-  for (const TImageSprite* sprite : opaque) {
-    if (sprite == nullptr) continue;
-    if (const std::optional<TRect> rect = sprite->SolidDrawnRect()) covered[coveredCount++] = *rect;
-  }
-  back.FillExcept(0, std::span(covered.data(), coveredCount));
-  SpriteEngine1.DrawAll();
   DrawHud(World, canvas);
   GameCaptions(canvas);
   canvas.Release();

@@ -111,7 +111,7 @@ void TmainForm::PlaybackFrame() {
     std::fflush(stdout);
   }
   TSurface& back = DrawSurface.BeginFrame();
-  DrawGameFrame(back);
+  DrawGameFrame(back, true);
   TCanvas& canvas = TextCanvas(back);
   canvas.Font.Size = NoteFontSize;
   canvas.Font.Color = clRed;

@@ -103,7 +103,9 @@ run_game() {
 games=""
 for run in $(seq 1 "$RUNS"); do
   echo "run $run of $RUNS" >&2
-  label=skarvel title=Skarvel start_keys=Return steer_a=Up steer_b=Down
+  # Up and down alone let the dragon drift into the grate at the left edge within seconds, and the
+  # figure would be the game-over screen's: it steers forward as well.
+  label=skarvel title=Skarvel start_keys=Return steer_a=Right+Up steer_b=Right+Down
   run_game ./skarvel
   games="skarvel"
   if [ -x "$KOBO" ]; then

@@ -6,6 +6,7 @@
 
 #include "engine/base/colors.h"
 #include "engine/drawing/canvas.h"
+#include "engine/drawing/drawn_pieces.h"
 #include "engine/sprites/sprite_engine.h"
 #include "game/bonus_sprites.h"
 #include "game/enemy_sprite.h"
@@ -85,16 +86,28 @@ std::string TwoDigits(int32_t value) {
   return text;
 }
 
-// The remaining time of a weapon or shield bonus while its indicator shows.
-void DrawBonusClock(const TGameWorld& world, TCanvas& canvas) {
-  const TBonusIndicatorSprite* indicator = world.BonusIndicator.Get();
-  if (!indicator || !indicator->Visible) return;
+// What the heads-up texts say; the bonus clock is empty while none is shown.
+struct HudTexts {
+  std::string level;
+  std::string bonusClock;
+  std::string score;
+  std::string clock;
+};
+
+HudTexts TextsOfHud(const TGameWorld& world) {
   const PlayState& play = world.Play;
-  if (play.WeaponTime <= 0 && play.ShieldTime <= 0) return;
-  const int32_t left = play.WeaponTime > play.ShieldTime ? play.WeaponTime : play.ShieldTime;
-  canvas.Font.Size = BonusClockFontSize;
-  canvas.TextOut(BonusClockX, BonusClockY, "00:" + TwoDigits(left / MillisecondsPerSecond));
-  canvas.Font.Size = HudFontSize;
+  HudTexts texts;
+  texts.level = std::to_string(play.Level);
+  // The remaining time of a weapon or shield bonus while its indicator shows.
+  const TBonusIndicatorSprite* indicator = world.BonusIndicator.Get();
+  if (indicator && indicator->Visible && (play.WeaponTime > 0 || play.ShieldTime > 0)) {
+    const int32_t left = play.WeaponTime > play.ShieldTime ? play.WeaponTime : play.ShieldTime;
+    texts.bonusClock = "00:" + TwoDigits(left / MillisecondsPerSecond);
+  }
+  texts.score = std::to_string(play.Score);
+  const int32_t seconds = play.LevelElapsed / MillisecondsPerSecond;
+  texts.clock = TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60);
+  return texts;
 }
 
 }  // namespace
@@ -203,13 +216,25 @@ void ClearGameField(TGameWorld& world) {
 }
 
 void DrawHud(const TGameWorld& world, TCanvas& canvas) {
-  const PlayState& play = world.Play;
+  const HudTexts texts = TextsOfHud(world);
   canvas.Font.Size = HudFontSize;
   canvas.Font.Color = clBlack;
-  canvas.TextOut(LevelTextX, HudTop, std::to_string(play.Level));
-  DrawBonusClock(world, canvas);
-  const std::string score = std::to_string(play.Score);
-  canvas.TextOut(ScoreCentreX - canvas.TextWidth(score) / 2, HudTop, score);
-  const int32_t seconds = play.LevelElapsed / MillisecondsPerSecond;
-  canvas.TextOut(ClockX, HudTop, TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60));
+  canvas.TextOut(LevelTextX, HudTop, texts.level);
+  if (!texts.bonusClock.empty()) {
+    canvas.Font.Size = BonusClockFontSize;
+    canvas.TextOut(BonusClockX, BonusClockY, texts.bonusClock);
+    canvas.Font.Size = HudFontSize;
+  }
+  canvas.TextOut(ScoreCentreX - canvas.TextWidth(texts.score) / 2, HudTop, texts.score);
+  canvas.TextOut(ClockX, HudTop, texts.clock);
+}
+
+uint64_t HudLook(const TGameWorld& world) {
+  const HudTexts texts = TextsOfHud(world);
+  uint64_t look = 0;
+  for (const std::string* text : {&texts.level, &texts.bonusClock, &texts.score, &texts.clock}) {
+    for (const char c : *text) look = LookStep(look, static_cast<unsigned char>(c));
+    look = LookStep(look, 256);  // the end of a text: "1" "23" is not "12" "3"
+  }
+  return look;
 }

@@ -45,3 +45,5 @@ void ClearGameField(TGameWorld& world);
 void DrawHud(const TGameWorld& world, TCanvas& canvas);
 // Where DrawHud writes: the status bar's band above the play area.
 constexpr TRect HudArea{0, 0, FieldWidth, FieldTop};
+// A fingerprint of what DrawHud would write now: equal while the texts stay the same.
+uint64_t HudLook(const TGameWorld& world);

@@ -72,7 +72,7 @@ void TmainForm::FrameTimer2Timer(int32_t LagCount) {
     return;
   }
   DrawGameFrame(DrawSurface.BeginFrame());
-  const std::optional<std::vector<platform::RowRange>> changed = GameFrames.ChangedRows();
+  const std::optional<std::vector<platform::PixelRect>> changed = GameFrames.ChangedRects();
   if (changed) {
     DrawSurface.Flip(*changed);
   } else {
@@ -85,11 +85,13 @@ void TmainForm::DrawGameFrame(TSurface& back, bool textsOverField) {
   // dialog or note over the field has the frame drawn whole.
   const bool textsInHud =
       (Screen.GameState == gsPlaying || Screen.GameState == gsDying) && !textsOverField;
-  GameFrames.Draw(back, DrawSurface.FrameNumber(), DrawSurface.KeptFrame(),
-                  textsInHud ? std::optional<TRect>(HudArea) : std::nullopt,
+  std::optional<TTextBand> texts;
+  if (textsInHud) texts = TTextBand{HudArea, HudLook(World)};
+  GameFrames.Draw(back, DrawSurface.FrameNumber(), DrawSurface.KeptFrame(), texts,
                   [&] { DrawField(back, World, SpriteEngine1); });
   TCanvas& canvas = TextCanvas(back);
-  DrawHud(World, canvas);
+  // Where the status bar was not drawn anew, its texts of the frame before still stand.
+  if (GameFrames.TextsDue()) DrawHud(World, canvas);
   GameCaptions(canvas);
   canvas.Release();
 }

@@ -43,7 +43,10 @@ void TSurface::ReleaseLentMemory() {
 }
 
 void TSurface::Fill(uint32_t pixel) {
-  if (recording_ != nullptr) return;
+  if (recording_ != nullptr) {
+    recording_->fills.push_back({recording_->pieces.size(), pixel, {}});
+    return;
+  }
   if (clip_ != TRect{0, 0, width_, height_}) {
     FillExcept(pixel, {});
     return;
@@ -58,7 +61,10 @@ void TSurface::Fill(uint32_t pixel) {
 }
 
 void TSurface::FillExcept(uint32_t pixel, std::span<const TRect> kept) {
-  if (recording_ != nullptr) return;
+  if (recording_ != nullptr) {
+    recording_->fills.push_back({recording_->pieces.size(), pixel, {kept.begin(), kept.end()}});
+    return;
+  }
   if (kept.empty() && clip_ == TRect{0, 0, width_, height_}) {
     Fill(pixel);
     return;
@@ -181,7 +187,7 @@ TSurface& TDrawSurface::BeginFrame() {
   return *backBuffer_;
 }
 
-void TDrawSurface::Flip(std::optional<std::span<const platform::RowRange>> changed) {
+void TDrawSurface::Flip(std::optional<std::span<const platform::PixelRect>> changed) {
   if (!ReadyToDraw()) return;
   // A frame that drew nothing shows the picture again: the window's memory still holds it. A frame
   // begun on memory the window has dropped since (one left by an exception, with a message box
@@ -192,7 +198,7 @@ void TDrawSurface::Flip(std::optional<std::span<const platform::RowRange>> chang
   }
   const uint32_t* pixels = backBuffer_->Pixels();
   if (changed && keptFrame_ != 0 && backBuffer_->DrawsOnLentMemory()) {
-    window_.PresentChangedRows(pixels, backBuffer_->Width(), backBuffer_->Height(), *changed);
+    window_.PresentChangedParts(pixels, backBuffer_->Width(), backBuffer_->Height(), *changed);
   } else {
     window_.Present(pixels, backBuffer_->Width(), backBuffer_->Height());
   }

@@ -39,10 +39,10 @@ class TSurface {
   // Cut to the surface.
   void SetClip(const TRect& clip);
   void ClipToWhole() { clip_ = {0, 0, width_, height_}; }
-  // While `pieces` is set, pictures drawn are listed there instead of drawn, and fills do nothing:
-  // a frame is first walked so to learn what it would draw. Null ends the listing.
-  void RecordDrawsInto(TDrawnPieces* pieces) { recording_ = pieces; }
-  TDrawnPieces* Recording() const { return recording_; }
+  // While `listing` is set, pictures and fills are listed there instead of drawn: a frame is first
+  // walked so to learn what it would draw. Null ends the listing.
+  void RecordDrawsInto(TFrameListing* listing) { recording_ = listing; }
+  TFrameListing* Recording() const { return recording_; }
   void Fill(uint32_t pixel);
   // Fill, but for the pixels inside any of `kept`: a frame that draws opaque pictures over those
   // next clears only the rest.
@@ -66,7 +66,7 @@ class TSurface {
   platform::TextRasterizer& text_;
   std::unique_ptr<TCanvas> canvas_;
   TRect clip_;
-  TDrawnPieces* recording_ = nullptr;
+  TFrameListing* recording_ = nullptr;
 };
 
 enum class TDrawSurfaceNotify : uint8_t {
@@ -127,9 +127,9 @@ class TDrawSurface {
   // ReadyToDraw.
   TSurface& BeginFrame();
   // Presents the back buffer; nothing unless ReadyToDraw. The window's memory is given back.
-  // `changed`: the frame was drawn over the kept frame (KeptFrame) and changed only these rows,
-  // which the window then need not compare.
-  void Flip(std::optional<std::span<const platform::RowRange>> changed = std::nullopt);
+  // `changed`: the frame was drawn over the kept frame (KeptFrame) and changed only these parts,
+  // which the window then sends alone.
+  void Flip(std::optional<std::span<const platform::PixelRect>> changed = std::nullopt);
   // The number of the frame begun last; they count from 1.
   uint64_t FrameNumber() const { return frameNumber_; }
   // The number of the frame that the memory of the frame begun last holds, unchanged since it was

@@ -35,6 +35,12 @@ class SurfaceGuard {
 // passes would cost more than they spare.
 constexpr int64_t WholeShareNumerator = 3;
 constexpr int64_t WholeShareDenominator = 4;
+// So are more changed places than this: joining them would cost more than it spares.
+constexpr size_t MostChangedPlaces = 64;
+// After a frame that changed too much to be drawn in parts, the next ones are drawn whole without
+// being listed and matched: a busy field stays busy for a while. The rest doubles while the field
+// stays busy (from FirstBusyRest), up to two seconds of frames.
+constexpr int LongestBusyRest = 120;
 
 }  // namespace
 
@@ -58,35 +64,42 @@ std::vector<TRect> JoinNearRects(std::vector<TRect> rects, int64_t slack) {
 }
 
 std::optional<std::vector<TRect>> TFrameRedraw::ChangedParts(const TRect& screen,
-                                                             const TRect& textArea,
-                                                             const TRect& lastText) const {
+                                                             const TTextBand& texts,
+                                                             const TTextBand& lastTexts,
+                                                             bool& busy) const {
+  // The clear beneath must be the same for the pictures to be.
+  if (listing_.fills != lastListing_.fills) return std::nullopt;
+  const std::vector<TDrawnPiece>& last = lastListing_.pieces;
   // Each piece of this frame is matched with an unmatched piece of the last one of the same look
   // and place; the matched ones must keep their drawing order, for where they overlap the later
   // one shows.
-  std::vector<size_t> byLook(lastPieces_.size());
+  std::vector<size_t> byLook(last.size());
   for (size_t i = 0; i < byLook.size(); ++i) byLook[i] = i;
   const auto lookLess = [&](size_t a, size_t b) {
-    return lastPieces_[a].look < lastPieces_[b].look ||
-           (lastPieces_[a].look == lastPieces_[b].look && a < b);
+    return last[a].look < last[b].look || (last[a].look == last[b].look && a < b);
   };
   std::sort(byLook.begin(), byLook.end(), lookLess);
-  std::vector<bool> lastMatched(lastPieces_.size(), false);
+  std::vector<bool> lastMatched(last.size(), false);
   std::vector<TRect> changed;
   size_t lastOrder = 0;
   bool anyMatched = false;
-  for (const TDrawnPiece& piece : pieces_) {
-    auto it = std::lower_bound(
-        byLook.begin(), byLook.end(), piece.look,
-        [&](size_t index, uint64_t look) { return lastPieces_[index].look < look; });
+  for (const TDrawnPiece& piece : listing_.pieces) {
+    auto it =
+        std::lower_bound(byLook.begin(), byLook.end(), piece.look,
+                         [&](size_t index, uint64_t look) { return last[index].look < look; });
     std::optional<size_t> match;
-    for (; it != byLook.end() && lastPieces_[*it].look == piece.look; ++it) {
-      if (!lastMatched[*it] && lastPieces_[*it].rect == piece.rect) {
+    for (; it != byLook.end() && last[*it].look == piece.look; ++it) {
+      if (!lastMatched[*it] && last[*it].rect == piece.rect) {
         match = *it;
         break;
       }
     }
     if (!match) {
       changed.push_back(piece.rect);
+      if (changed.size() > MostChangedPlaces) {
+        busy = true;
+        return std::nullopt;
+      }
       continue;
     }
     if (anyMatched && *match < lastOrder) return std::nullopt;
@@ -94,73 +107,105 @@ std::optional<std::vector<TRect>> TFrameRedraw::ChangedParts(const TRect& screen
     lastOrder = *match;
     anyMatched = true;
   }
-  for (size_t i = 0; i < lastPieces_.size(); ++i) {
-    if (!lastMatched[i]) changed.push_back(lastPieces_[i].rect);
+  for (size_t i = 0; i < last.size(); ++i) {
+    if (!lastMatched[i]) changed.push_back(last[i].rect);
   }
-  changed.push_back(textArea);
-  changed.push_back(lastText);
+  if (texts.look != lastTexts.look || texts.area != lastTexts.area) {
+    changed.push_back(texts.area);
+    changed.push_back(lastTexts.area);
+  }
   for (TRect& rect : changed) rect = IntersectRect(rect, screen);
   std::vector<TRect> parts = JoinNearRects(std::move(changed));
+  // Texts blend into what lies beneath, so they cannot be written over themselves: a part that
+  // reaches into their band takes in the whole band, which is then drawn anew with its texts.
+  const TRect band = IntersectRect(texts.area, screen);
+  const auto partlyOverBand = [&](const TRect& part) {
+    return OverlapRect(part, band) && IntersectRect(part, band) != band;
+  };
+  while (std::any_of(parts.begin(), parts.end(), partlyOverBand)) {
+    for (TRect& part : parts) {
+      if (partlyOverBand(part)) part = Union(part, band);
+    }
+    parts = JoinNearRects(std::move(parts));
+  }
   int64_t area = 0;
   for (const TRect& part : parts) area += Area(part);
-  if (area * WholeShareDenominator > Area(screen) * WholeShareNumerator) return std::nullopt;
+  if (area * WholeShareDenominator > Area(screen) * WholeShareNumerator) {
+    busy = true;
+    return std::nullopt;
+  }
   return parts;
 }
 
+void TFrameRedraw::DrawListed(TSurface& surface, const TRect& part) const {
+  size_t fill = 0;
+  const std::vector<TDrawnFill>& fills = listing_.fills;
+  for (size_t i = 0; i < listing_.pieces.size(); ++i) {
+    for (; fill < fills.size() && fills[fill].before <= i; ++fill) {
+      surface.FillExcept(fills[fill].pixel, fills[fill].kept);
+    }
+    const TDrawnPiece& piece = listing_.pieces[i];
+    if (OverlapRect(piece.rect, part)) piece.source->DrawPieceAgain(surface, piece);
+  }
+  for (; fill < fills.size(); ++fill) surface.FillExcept(fills[fill].pixel, fills[fill].kept);
+}
+
 void TFrameRedraw::Draw(TSurface& surface, uint64_t frame, uint64_t kept,
-                        std::optional<TRect> textArea, const std::function<void()>& draw) {
+                        std::optional<TTextBand> texts, const std::function<void()>& draw) {
   // A draw that throws leaves nothing the next frame could build on.
   const uint64_t lastFrame = std::exchange(lastFrame_, 0);
-  const std::optional<TRect> lastText = std::exchange(lastText_, std::nullopt);
+  const std::optional<TTextBand> lastTexts = std::exchange(lastTexts_, std::nullopt);
   whole_ = true;
+  textsDue_ = true;
   parts_.clear();
   SurfaceGuard guard(surface);
   surface.ClipToWhole();
   const TRect screen{0, 0, surface.Width(), surface.Height()};
-  pieces_.clear();
-  std::optional<std::vector<TRect>> parts;
-  if (textArea) {
-    surface.RecordDrawsInto(&pieces_);
-    draw();
-    surface.RecordDrawsInto(nullptr);
-    if (ChangesOnly && lastText && kept != 0 && kept == lastFrame) {
-      parts = ChangedParts(screen, *textArea, *lastText);
-    }
-  }
-  whole_ = !parts;
-  if (parts) {
-    for (const TRect& part : *parts) {
-      surface.SetClip(part);
-      draw();
-    }
-    parts_ = std::move(*parts);
-  } else {
-    surface.ClipToWhole();
+  listing_.Clear();
+  if (!texts || busyFramesLeft_ > 0) {
+    if (texts) --busyFramesLeft_;
     draw();
     parts_.assign(1, screen);
+    return;
   }
-  // Only a frame that was walked can be matched by the next one.
-  std::swap(lastPieces_, pieces_);
-  lastText_ = textArea;
-  lastFrame_ = textArea ? frame : 0;
-}
-
-std::optional<std::vector<platform::RowRange>> TFrameRedraw::ChangedRows() const {
-  if (whole_) return std::nullopt;
-  std::vector<platform::RowRange> rows;
-  for (const TRect& part : parts_) {
-    if (part.Height() > 0) rows.push_back({part.Top, part.Bottom - 1});
-  }
-  std::sort(rows.begin(), rows.end(), [](const platform::RowRange& a, const platform::RowRange& b) {
-    return a.first < b.first;
-  });
-  std::vector<platform::RowRange> merged;
-  for (const platform::RowRange& range : rows) {
-    if (!merged.empty() && range.first <= merged.back().last + 1) {
-      merged.back().last = std::max(merged.back().last, range.last);
-    } else {
-      merged.push_back(range);
+  surface.RecordDrawsInto(&listing_);
+  draw();
+  surface.RecordDrawsInto(nullptr);
+  std::optional<std::vector<TRect>> parts;
+  if (ChangesOnly && lastTexts && kept != 0 && kept == lastFrame) {
+    bool busy = false;
+    parts = ChangedParts(screen, *texts, *lastTexts, busy);
+    if (busy) {
+      busyFramesLeft_ = busyRest_;
+      busyRest_ = std::min(busyRest_ * 2, LongestBusyRest);
     }
   }
-  return merged;
+  if (parts) {
+    busyRest_ = FirstBusyRest;
+    whole_ = false;
+    for (const TRect& part : *parts) {
+      surface.SetClip(part);
+      DrawListed(surface, part);
+    }
+    parts_ = std::move(*parts);
+    const TRect textArea = IntersectRect(texts->area, screen);
+    textsDue_ = std::any_of(parts_.begin(), parts_.end(), [&](const TRect& part) {
+      return IntersectRect(part, textArea) == textArea;
+    });
+  } else {
+    DrawListed(surface, screen);
+    parts_.assign(1, screen);
+  }
+  // Only a frame that was listed can be matched by the next one.
+  std::swap(lastListing_, listing_);
+  lastTexts_ = texts;
+  lastFrame_ = frame;
+}
+
+std::optional<std::vector<platform::PixelRect>> TFrameRedraw::ChangedRects() const {
+  if (whole_) return std::nullopt;
+  std::vector<platform::PixelRect> rects;
+  rects.reserve(parts_.size());
+  for (const TRect& part : parts_) rects.push_back({part.Left, part.Top, part.Right, part.Bottom});
+  return rects;
 }

@@ -177,10 +177,11 @@ void TPictureCollectionItem::Draw(TSurface& destination, int32_t x, int32_t y, i
   w = std::min<int64_t>(w, clip.Right - dx);
   h = std::min<int64_t>(h, clip.Bottom - dy);
   if (w <= 0 || h <= 0) return;
-  if (TDrawnPieces* pieces = destination.Recording()) {
-    pieces->push_back(
-        {DrawLook(box, x, y, key), Bounds(static_cast<int32_t>(dx), static_cast<int32_t>(dy),
-                                          static_cast<int32_t>(w), static_cast<int32_t>(h))});
+  if (TFrameListing* listing = destination.Recording()) {
+    listing->pieces.push_back({DrawLook(box, x, y, key),
+                               Bounds(static_cast<int32_t>(dx), static_cast<int32_t>(dy),
+                                      static_cast<int32_t>(w), static_cast<int32_t>(h)),
+                               this, x, y, i});
     return;
   }
   const int64_t pitch = destination.Width();

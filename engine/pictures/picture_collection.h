@@ -13,6 +13,7 @@
 
 #include "engine/base/colors.h"
 #include "engine/base/name_index.h"
+#include "engine/drawing/drawn_pieces.h"
 #include "engine/drawing/rect.h"
 #include "engine/pictures/packed_picture.h"
 #include "engine/pictures/picture.h"
@@ -22,7 +23,7 @@ class TDrawSurface;
 class TPictureCollection;
 class TPictureSource;
 
-class TPictureCollectionItem {
+class TPictureCollectionItem : public TPieceSource {
  public:
   explicit TPictureCollectionItem(TPictureCollection& collection) : collection_(&collection) {}
   TPictureCollectionItem(const TPictureCollectionItem&) = delete;
@@ -66,6 +67,9 @@ class TPictureCollectionItem {
   // nothing when the item is not initialised or i is not one of its patterns. A destination that
   // records its draws gets the piece listed instead.
   void Draw(TSurface& destination, int32_t x, int32_t y, int32_t i) const;
+  void DrawPieceAgain(TSurface& surface, const TDrawnPiece& piece) const override {
+    Draw(surface, piece.x, piece.y, piece.pattern);
+  }
   // True when pattern i is drawn at (px, py) of the pattern (not transparent, inside it).
   bool Opaque(int32_t i, int32_t px, int32_t py) const;
   // True when Draw of pattern i writes every pixel of its rectangle (none is transparent, and the

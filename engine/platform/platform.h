@@ -85,11 +85,13 @@ struct PixelView {
   int pitch = 0;
 };
 
-// The rows from `first` to `last` of a picture, both included.
-struct RowRange {
-  int first = 0;
-  int last = 0;
-  bool operator==(const RowRange&) const = default;
+// A rectangle of a picture's pixels: left and top included, right and bottom not.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const PixelRect&) const = default;
 };
 
 // Position, size and show state of the window, saved before full screen and restored after.
@@ -117,10 +119,10 @@ class Window {
   virtual bool IsForeground() = 0;
   // Shows a picture of surface pixels (0xAARRGGBB, alpha ignored) in the client area.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
-  // Present, told that only the pixels of `changed` (rows in order, apart) differ from the picture
-  // presented last, which the frame memory held when this picture was drawn over it.
-  virtual void PresentChangedRows(const uint32_t* pixels, int width, int height,
-                                  std::span<const RowRange> changed) {
+  // Present, told that only the pixels within `changed` differ from the picture presented last,
+  // which the frame memory held when this picture was drawn over it.
+  virtual void PresentChangedParts(const uint32_t* pixels, int width, int height,
+                                   std::span<const PixelRect> changed) {
     (void)changed;
     Present(pixels, width, height);
   }

@@ -1,6 +1,6 @@
 // A game played in the window's own picture, where each frame is drawn only where it changed:
-// every frame presented must be the frame drawn whole, and the rows it says it left alone must be
-// the frame before's.
+// every frame presented must be the frame drawn whole, and all it says it left alone must be the
+// frame before's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,28 +87,26 @@ TEST_F(ChangedPartsTest, EveryFrameDrawnInPartsIsTheWholeFrame) {
     if (window.presentCount == presents) continue;
     if (state == gsPlaying || state == gsDying) {
       ++playFrames;
-      if (!window.changedRows.empty()) {
+      if (window.changedParts) {
         ++framesInParts;
         for (const TRect& part : form->GameFrames.Parts()) {
           partsArea += int64_t{part.Width()} * part.Height();
         }
       }
     }
-    if (!window.changedRows.empty()) {
+    if (window.changedParts) {
       ASSERT_NE(tick, 1500);
       ASSERT_EQ(window.frame, DrawnWhole());
-      // The rows it did not change are the frame before's.
-      std::vector<bool> changed(kHeight, false);
-      for (const platform::RowRange& rows : window.changedRows) {
-        for (int y = rows.first; y <= rows.last; ++y) changed[static_cast<size_t>(y)] = true;
+      // What it did not change is the frame before's.
+      std::vector<uint32_t> outside = window.frame;
+      for (const platform::PixelRect& part : *window.changedParts) {
+        for (int y = part.top; y < part.bottom; ++y) {
+          const auto row = static_cast<ptrdiff_t>(y) * kWidth;
+          std::copy(previous.begin() + row + part.left, previous.begin() + row + part.right,
+                    outside.begin() + row + part.left);
+        }
       }
-      for (int y = 0; y < kHeight; ++y) {
-        if (changed[static_cast<size_t>(y)]) continue;
-        const auto row = static_cast<ptrdiff_t>(y) * kWidth;
-        ASSERT_TRUE(std::equal(window.frame.begin() + row, window.frame.begin() + row + kWidth,
-                               previous.begin() + row))
-            << "row " << y;
-      }
+      ASSERT_EQ(outside, previous);
     }
     previous = window.frame;
   }

@@ -40,14 +40,14 @@ void HeadlessWindow::Minimise() {
   placement.minimised = true;
 }
 
-void HeadlessWindow::PresentChangedRows(const uint32_t* pixels, int width, int height,
-                                        std::span<const RowRange> changed) {
+void HeadlessWindow::PresentChangedParts(const uint32_t* pixels, int width, int height,
+                                         std::span<const PixelRect> changed) {
   Present(pixels, width, height);
-  changedRows.assign(changed.begin(), changed.end());
+  changedParts.emplace(changed.begin(), changed.end());
 }
 
 void HeadlessWindow::Present(const uint32_t* pixels, int width, int height) {
-  changedRows.clear();
+  changedParts.reset();
   ++presentCount;
   frameWidth = width;
   frameHeight = height;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ class HeadlessWindow : public Window {
   bool IsForeground() override { return foreground; }
   void Present(const uint32_t* pixels, int width, int height) override;
   // Present, with `changed` kept for the test to read.
-  void PresentChangedRows(const uint32_t* pixels, int width, int height,
-                          std::span<const RowRange> changed) override;
+  void PresentChangedParts(const uint32_t* pixels, int width, int height,
+                           std::span<const PixelRect> changed) override;
   // `lent` when a frame of its size is asked for (none unless a test fills it), else nothing.
   PixelView FrameMemory(int width, int height) override;
   bool FrameMemoryHoldsShown() override { return !lent.empty() && lentHoldsShown; }
@@ -73,8 +74,8 @@ class HeadlessWindow : public Window {
   std::vector<uint32_t> lent;   // the memory offered to frames, as a window's own picture
   // What FrameMemoryHoldsShown says of `lent`: a test that writes over it says false.
   bool lentHoldsShown = true;
-  // The rows the last PresentChangedRows was told of; empty after a plain Present.
-  std::vector<RowRange> changedRows;
+  // The parts the last PresentChangedParts was told of; none after a plain Present.
+  std::optional<std::vector<PixelRect>> changedParts;
 };
 
 class HeadlessKeyboard : public Keyboard {

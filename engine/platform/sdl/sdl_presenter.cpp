@@ -154,8 +154,8 @@ PixelView SdlPresenter::FrameMemory(int width, int height) {
 }
 
 void SdlPresenter::PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* pixels, int width,
-                                          int height, std::span<const RowRange> changed,
-                                          bool onlyChanged) {
+                                          int height,
+                                          std::optional<std::span<const PixelRect>> changed) {
   // A texture left from full screen would only hold memory now.
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
@@ -165,40 +165,43 @@ void SdlPresenter::PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   // The fingerprints tell of this surface only: one made anew (same size, other memory) is sent
   // whole.
-  const bool all = stale_ || fingerprintedPixels_ != surface->pixels ||
+  const bool all = stale_ || fingerprintsOutdated_ || fingerprintedPixels_ != surface->pixels ||
                    rowFingerprints_.size() != static_cast<size_t>(height);
-  rowFingerprints_.resize(static_cast<size_t>(height));
   auto* target = static_cast<uint8_t*>(surface->pixels);
-  // Only the bands of rows that changed go to the desktop; where the frame tells which rows it
-  // drew, the others are not even looked at.
-  std::vector<SDL_Rect>& bands = bands_;
-  bands.clear();
-  const auto update = [&](int first, int last) {
-    const auto count = static_cast<size_t>(last - first + 1);
-    const RowBand band = UpdateRowFingerprints(
-        std::span(rowFingerprints_).subspan(static_cast<size_t>(first), count),
-        pixels + static_cast<ptrdiff_t>(first) * width, width, all,
-        target + static_cast<ptrdiff_t>(first) * surface->pitch, surface->pitch);
-    if (!band.Empty()) bands.push_back({0, first + band.first, width, band.last - band.first + 1});
-  };
-  if (all || !onlyChanged) {
-    update(0, height - 1);
-  } else {
-    int next = 0;
-    for (const RowRange& range : changed) {
-      const int first = std::max(range.first, next);
-      const int last = std::min(range.last, height - 1);
-      if (first > last) continue;
-      update(first, last);
-      next = last + 1;
+  bands_.clear();
+  if (changed && !all) {
+    // The frame says where it differs: those parts go as they are, with no row compared.
+    for (const PixelRect& part : *changed) {
+      const int left = std::max(part.left, 0);
+      const int top = std::max(part.top, 0);
+      const int right = std::min(part.right, width);
+      const int bottom = std::min(part.bottom, height);
+      if (left >= right || top >= bottom) continue;
+      if (reinterpret_cast<const uint8_t*>(pixels) != target) {
+        for (int y = top; y < bottom; ++y) {
+          std::memcpy(target + static_cast<ptrdiff_t>(y) * surface->pitch +
+                          static_cast<ptrdiff_t>(left) * static_cast<ptrdiff_t>(sizeof(uint32_t)),
+                      pixels + static_cast<ptrdiff_t>(y) * width + left,
+                      static_cast<size_t>(right - left) * sizeof(uint32_t));
+        }
+      }
+      bands_.push_back({left, top, right - left, bottom - top});
     }
+    fingerprintsOutdated_ = true;
+  } else {
+    // Only the band of rows that changed goes to the desktop.
+    rowFingerprints_.resize(static_cast<size_t>(height));
+    const RowBand band =
+        UpdateRowFingerprints(rowFingerprints_, pixels, width, all, target, surface->pitch);
+    if (!band.Empty()) bands_.push_back({0, band.first, width, band.last - band.first + 1});
+    fingerprintsOutdated_ = false;
   }
   fingerprintedPixels_ = surface->pixels;
   fingerprintedWidth_ = width;
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   stale_ = false;
-  if (bands.empty()) return;
-  SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+  if (bands_.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
 }
 
 bool SdlPresenter::FrameMemoryHoldsShown() const {
@@ -209,7 +212,7 @@ bool SdlPresenter::FrameMemoryHoldsShown() const {
 }
 
 bool SdlPresenter::WindowSurfaceHoldsShown() {
-  if (rowFingerprints_.empty()) return false;
+  if (rowFingerprints_.empty() || fingerprintsOutdated_) return false;
   const int height = static_cast<int>(rowFingerprints_.size());
   const PixelView shown = FrameMemory(fingerprintedWidth_, height);
   if (shown.pixels == nullptr || shown.pixels != fingerprintedPixels_) return false;
@@ -221,16 +224,16 @@ bool SdlPresenter::WindowSurfaceHoldsShown() {
 }
 
 void SdlPresenter::Present(const uint32_t* pixels, int width, int height) {
-  PresentChangedRows(pixels, width, height, {}, false);
+  PresentPicture(pixels, width, height, std::nullopt);
 }
 
-void SdlPresenter::PresentChangedRows(const uint32_t* pixels, int width, int height,
-                                      std::span<const RowRange> changed) {
-  PresentChangedRows(pixels, width, height, changed, true);
+void SdlPresenter::PresentChangedParts(const uint32_t* pixels, int width, int height,
+                                       std::span<const PixelRect> changed) {
+  PresentPicture(pixels, width, height, changed);
 }
 
-void SdlPresenter::PresentChangedRows(const uint32_t* pixels, int width, int height,
-                                      std::span<const RowRange> changed, bool onlyChanged) {
+void SdlPresenter::PresentPicture(const uint32_t* pixels, int width, int height,
+                                  std::optional<std::span<const PixelRect>> changed) {
   if (pixels == nullptr || width <= 0 || height <= 0 || width > LargestPicture ||
       height > LargestPicture) {
     return;
@@ -238,7 +241,7 @@ void SdlPresenter::PresentChangedRows(const uint32_t* pixels, int width, int hei
   // In a window the software renderer would copy the texture onto the window surface; the
   // picture is put there directly instead, which spares that copy and the texture's memory.
   if (SDL_Surface* surface = UnscaledWindowSurface(width, height); surface != nullptr) {
-    PresentOnWindowSurface(surface, pixels, width, height, changed, onlyChanged);
+    PresentOnWindowSurface(surface, pixels, width, height, changed);
     return;
   }
   if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {

@@ -10,6 +10,7 @@
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,10 +51,10 @@ class SdlPresenter {
   // Shows a picture of width x height pixels (0xAARRGGBB, alpha ignored). A picture equal to the
   // one on screen is not sent again: a still menu costs the desktop nothing.
   void Present(const uint32_t* pixels, int width, int height);
-  // Present, told that only the rows of `changed` can differ from the picture sent last (the
-  // frame was drawn over it in the window surface): the other rows are not compared.
-  void PresentChangedRows(const uint32_t* pixels, int width, int height,
-                          std::span<const RowRange> changed);
+  // Present, told that only the pixels within `changed` can differ from the picture sent last
+  // (the frame was drawn over it): in a window just those parts are sent, compared with nothing.
+  void PresentChangedParts(const uint32_t* pixels, int width, int height,
+                           std::span<const PixelRect> changed);
   // In a window, the window surface's own memory to draw a picture of width x height in, which
   // Present then shows without a copy; null pixels where the picture goes through the texture (full
   // screen, a GPU) or the surface's layout is not the picture's (0x00RRGGBB, rows of `width`
@@ -79,8 +80,8 @@ class SdlPresenter {
   void WindowToSurface(int windowX, int windowY, int& x, int& y) const;
 
  private:
-  void PresentChangedRows(const uint32_t* pixels, int width, int height,
-                          std::span<const RowRange> changed, bool onlyChanged);
+  void PresentPicture(const uint32_t* pixels, int width, int height,
+                      std::optional<std::span<const PixelRect>> changed);
   bool CreateTexture(int width, int height);
   // Both bring the picture into the texture; false when it equals the one on screen. The software
   // renderer's streaming texture is plain memory that keeps what was written into it, so the
@@ -93,10 +94,10 @@ class SdlPresenter {
   // The window's own surface when the software renderer shows the picture unscaled on it in the
   // game's pixel layout (a window, not full screen); else null.
   SDL_Surface* UnscaledWindowSurface(int width, int height) const;
-  // Sends only the rows that differ from the picture sent last, after copying them onto the window
-  // surface unless the picture was drawn there.
+  // Sends only the rows that differ from the picture sent last, or only the `changed` parts, after
+  // copying them onto the window surface unless the picture was drawn there.
   void PresentOnWindowSurface(SDL_Surface* surface, const uint32_t* pixels, int width, int height,
-                              std::span<const RowRange> changed, bool onlyChanged);
+                              std::optional<std::span<const PixelRect>> changed);
   // True when the window surface still holds the picture sent last (a frame drawn on it that was
   // never presented, or a surface made anew, does not).
   bool WindowSurfaceHoldsShown();
@@ -115,6 +116,9 @@ class SdlPresenter {
   std::vector<uint64_t> rowFingerprints_;
   const void* fingerprintedPixels_ = nullptr;
   int fingerprintedWidth_ = 0;
+  // Parts sent since the fingerprints were taken: the rows they cover are not what the
+  // fingerprints tell, so the next picture sent row by row is sent whole.
+  bool fingerprintsOutdated_ = false;
   // The window surface whose pages were last taken in one go.
   const void* populatedPixels_ = nullptr;
   bool stale_ = true;

@@ -31,9 +31,9 @@ class SdlWindow : public Window {
   void Minimise() override;
   bool IsForeground() override;
   void Present(const uint32_t* pixels, int width, int height) override;
-  void PresentChangedRows(const uint32_t* pixels, int width, int height,
-                          std::span<const RowRange> changed) override {
-    presenter_->PresentChangedRows(pixels, width, height, changed);
+  void PresentChangedParts(const uint32_t* pixels, int width, int height,
+                           std::span<const PixelRect> changed) override {
+    presenter_->PresentChangedParts(pixels, width, height, changed);
   }
   PixelView FrameMemory(int width, int height) override {
     return presenter_->FrameMemory(width, height);

@@ -240,13 +240,13 @@ TEST_F(DrawSurfaceTest, FramesDrawnInTheWindowsMemoryMatchTheOwnBufferAndFollowI
 // A frame may be drawn over the last one only while its memory still holds that one, as presented.
 TEST_F(DrawSurfaceTest, KeepsCountOfTheFrameItsMemoryHolds) {
   platform::headless::HeadlessWindow& window = machine.windowImpl;
-  const std::vector<platform::RowRange> rows{{10, 20}};
+  const std::vector<platform::PixelRect> rows{{5, 10, 50, 20}};
   surface.StartUp();
   // Its own buffer: made by the first frame, kept from the second.
   surface.BeginFrame();
   EXPECT_EQ(surface.KeptFrame(), 0u);
   surface.Flip(rows);
-  EXPECT_TRUE(window.changedRows.empty());  // nothing was kept: presented whole
+  EXPECT_EQ(window.changedParts, std::nullopt);  // nothing was kept: presented whole
   surface.BeginFrame();
   EXPECT_EQ(surface.KeptFrame(), 1u);
   EXPECT_EQ(surface.FrameNumber(), 2u);
@@ -260,12 +260,12 @@ TEST_F(DrawSurfaceTest, KeepsCountOfTheFrameItsMemoryHolds) {
   surface.BeginFrame();
   EXPECT_EQ(surface.KeptFrame(), 3u);
   surface.Flip(rows);
-  EXPECT_EQ(window.changedRows, rows);
+  EXPECT_EQ(window.changedParts, rows);
   window.lentHoldsShown = false;  // the window drew over it
   surface.BeginFrame();
   EXPECT_EQ(surface.KeptFrame(), 0u);
   surface.Flip(rows);
-  EXPECT_TRUE(window.changedRows.empty());
+  EXPECT_EQ(window.changedParts, std::nullopt);
   window.lentHoldsShown = true;
   // A frame left half drawn: the next one cannot build on it.
   surface.BeginFrame();

@@ -72,9 +72,12 @@ class FrameRedrawTest : public ::testing::Test {
   TSurface& Back() { return *surface.BackBuffer(); }
   std::vector<uint32_t> Pixels() { return {Back().Pixels(), Back().Pixels() + 800 * 600}; }
 
-  // Draws the next frame over what the buffer holds (the frame before, kept when `kept`).
-  void Frame(bool kept = true, std::optional<TRect> texts = kTexts) {
+  // Draws the next frame over what the buffer holds (the frame before, kept when `kept`), with
+  // texts in the band at the top unless `textsAnywhere`.
+  void Frame(bool kept = true, bool textsAnywhere = false) {
     ++number;
+    std::optional<TTextBand> texts;
+    if (!textsAnywhere) texts = TTextBand{kTexts, textLook};
     redraw.Draw(Back(), number, kept ? number - 1 : 0, texts, [&] {
       Back().Fill(0);
       sprites.DrawAll();
@@ -96,15 +99,17 @@ class FrameRedrawTest : public ::testing::Test {
   TImageList images;
   TFrameRedraw redraw;
   uint64_t number = 0;
+  uint64_t textLook = 1;
   TImageSprite* sky = nullptr;
   TImageSprite* ball = nullptr;
   TImageSprite* block = nullptr;
 };
 
-TEST_F(FrameRedrawTest, AMovedSpriteRedrawsItsOldAndNewPlaceAndTheTextsOnly) {
+TEST_F(FrameRedrawTest, AMovedSpriteRedrawsItsOldAndNewPlaceOnly) {
   Back().Fill(kUntouched);
   Frame(false);
-  EXPECT_EQ(redraw.ChangedRows(), std::nullopt);
+  EXPECT_EQ(redraw.ChangedRects(), std::nullopt);
+  EXPECT_TRUE(redraw.TextsDue());
   EXPECT_EQ(Pixels(), Whole());
 
   ball->X = 110;
@@ -112,20 +117,38 @@ TEST_F(FrameRedrawTest, AMovedSpriteRedrawsItsOldAndNewPlaceAndTheTextsOnly) {
   // Left where the frame does not draw: a part drawn whole or a misplaced clip would cover them.
   Back().Pixels()[500 * 800 + 700] = kUntouched;
   Back().Pixels()[99 * 800 + 105] = kUntouched;
+  Back().Pixels()[10 * 800 + 10] = kUntouched;
   const std::vector<uint32_t> before = Pixels();
   Frame();
-  ASSERT_EQ(redraw.Parts(), (std::vector<TRect>{{100, 100, 140, 135}, kTexts}));
-  EXPECT_EQ(redraw.ChangedRows(), (std::vector<platform::RowRange>{{0, 67}, {100, 134}}));
+  ASSERT_EQ(redraw.Parts(), (std::vector<TRect>{{100, 100, 140, 135}}));
+  EXPECT_EQ(redraw.ChangedRects(), (std::vector<platform::PixelRect>{{100, 100, 140, 135}}));
+  EXPECT_FALSE(redraw.TextsDue());
   std::vector<uint32_t> expected = Whole();
-  expected[500 * 800 + 700] = kUntouched;
-  expected[99 * 800 + 105] = kUntouched;
+  for (const int at : {500 * 800 + 700, 99 * 800 + 105, 10 * 800 + 10}) {
+    expected[static_cast<size_t>(at)] = kUntouched;
+  }
   EXPECT_EQ(Pixels(), expected);
   EXPECT_NE(Pixels(), before);
 
-  // Nothing moved: the texts' band alone.
+  // Nothing moved: nothing is drawn.
+  Frame();
+  EXPECT_TRUE(redraw.Parts().empty());
+  EXPECT_FALSE(redraw.TextsDue());
+  EXPECT_EQ(Pixels(), expected);
+
+  // Other texts: their band is drawn anew for them.
+  textLook = 2;
   Frame();
   EXPECT_EQ(redraw.Parts(), (std::vector<TRect>{kTexts}));
+  EXPECT_TRUE(redraw.TextsDue());
+  expected[10 * 800 + 10] = Whole()[10 * 800 + 10];
   EXPECT_EQ(Pixels(), expected);
+
+  // A sprite reaching into the band takes in the whole band, for the texts to be written anew.
+  ball->Y = 50;
+  Frame();
+  EXPECT_EQ(redraw.Parts(), (std::vector<TRect>{{0, 0, 800, 135}}));
+  EXPECT_TRUE(redraw.TextsDue());
 }
 
 TEST_F(FrameRedrawTest, AnythingInDoubtDrawsTheWholeFrame) {
@@ -133,11 +156,11 @@ TEST_F(FrameRedrawTest, AnythingInDoubtDrawsTheWholeFrame) {
     std::string name;
     std::function<void()> change;
     bool kept = true;
-    std::optional<TRect> texts = kTexts;
+    bool textsAnywhere = false;
   };
   const std::vector<Case> cases = {
       {"the memory holds another frame", [] {}, false},
-      {"texts anywhere", [] {}, true, std::nullopt},
+      {"texts anywhere", [] {}, true, true},
       {"two overlapping pictures change their order",
        [&] {
          ball->X = 310;
@@ -157,20 +180,22 @@ TEST_F(FrameRedrawTest, AnythingInDoubtDrawsTheWholeFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    redraw = TFrameRedraw();
     Frame(false);
     Frame();
     c.change();
     Back().Fill(kUntouched);  // a whole frame covers everything
-    Frame(c.kept, c.texts);
+    Frame(c.kept, c.textsAnywhere);
     if (c.name == "the picture behind a sprite was replaced") {
-      EXPECT_EQ(redraw.Parts(), (std::vector<TRect>{{300, 300, 340, 340}, kTexts}));
+      EXPECT_EQ(redraw.Parts(), (std::vector<TRect>{{300, 300, 340, 340}}));
       EXPECT_EQ(Back().Pixel(700, 500), kUntouched);
       // Not drawn whole, but the block's place was.
       for (int y = 300; y < 340; ++y) {
         for (int x = 300; x < 340; ++x) ASSERT_NE(Back().Pixel(x, y), kUntouched);
       }
     } else {
-      EXPECT_EQ(redraw.ChangedRows(), std::nullopt);
+      EXPECT_EQ(redraw.ChangedRects(), std::nullopt);
+      EXPECT_TRUE(redraw.TextsDue());
       EXPECT_EQ(redraw.Parts(), (std::vector<TRect>{TRect{0, 0, 800, 600}}));
       EXPECT_EQ(Pixels(), Whole());
     }
@@ -180,20 +205,39 @@ TEST_F(FrameRedrawTest, AnythingInDoubtDrawsTheWholeFrame) {
   }
 }
 
+// A busy field is drawn whole for a while without being matched, then in parts again.
+TEST_F(FrameRedrawTest, AfterAFrameThatChangedTooMuchTheNextOnesAreDrawnWholeForAWhile) {
+  Frame(false);
+  Frame();
+  sky->X = 1;
+  Frame();
+  ASSERT_EQ(redraw.ChangedRects(), std::nullopt);
+  int whole = 0;
+  for (; whole < 100; ++whole) {
+    ball->X = 100 + whole % 2;
+    Back().Fill(kUntouched);
+    Frame();
+    if (redraw.ChangedRects()) break;
+    ASSERT_EQ(Pixels(), Whole());
+  }
+  EXPECT_GT(whole, 4);
+  EXPECT_LT(whole, 100);
+}
+
 TEST_F(FrameRedrawTest, AFrameThatThrewLeavesNothingToBuildOn) {
   Frame(false);
   ++number;
-  EXPECT_THROW(redraw.Draw(Back(), number, number - 1, kTexts,
+  EXPECT_THROW(redraw.Draw(Back(), number, number - 1, TTextBand{kTexts, textLook},
                            [&] {
                              sprites.DrawAll();
-                             if (Back().Recording() == nullptr) throw std::runtime_error("broken");
+                             throw std::runtime_error("broken");
                            }),
                std::runtime_error);
   EXPECT_EQ(Back().Recording(), nullptr);
   EXPECT_EQ(Back().Clip(), (TRect{0, 0, 800, 600}));
   Back().Fill(kUntouched);
   Frame();
-  EXPECT_EQ(redraw.ChangedRows(), std::nullopt);
+  EXPECT_EQ(redraw.ChangedRects(), std::nullopt);
   EXPECT_EQ(Pixels(), Whole());
 }
 

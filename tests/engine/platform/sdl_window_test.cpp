@@ -243,9 +243,9 @@ TEST_F(SdlWindowTest, LendsTheWindowsOwnPictureOnlyInAWindow) {
   EXPECT_EQ(Shown(window_, 790, 590), 0x123456u);
 }
 
-// Drawn over the picture shown last, a frame that tells which rows it changed has only those sent;
+// Drawn over the picture shown last, a frame that tells which parts it changed has only those sent;
 // the window tells whether its picture still holds the frame shown last.
-TEST_F(SdlWindowTest, SendsOnlyTheRowsAFrameChangedWhileItsPictureHoldsTheLastOne) {
+TEST_F(SdlWindowTest, SendsOnlyThePartsAFrameChangedWhileItsPictureHoldsTheLastOne) {
   platform::Window& window = platform_->window();
   EXPECT_FALSE(window.FrameMemoryHoldsShown());  // nothing shown yet
   platform::PixelView memory = window.FrameMemory(800, 600);
@@ -255,15 +255,20 @@ TEST_F(SdlWindowTest, SendsOnlyTheRowsAFrameChangedWhileItsPictureHoldsTheLastOn
   window.Present(memory.pixels, 800, 600);
   EXPECT_TRUE(window.FrameMemoryHoldsShown());
 
-  // From a picture elsewhere the window copies only the rows it is told of.
-  picture[static_cast<size_t>(10 * 800 + 10)] = 0x123456;
-  picture[static_cast<size_t>(300 * 800 + 10)] = 0x654321;
-  const std::vector<platform::RowRange> rows{{290, 310}};
-  window.PresentChangedRows(picture.data(), 800, 600, rows);
+  // From a picture elsewhere the window copies only the parts it is told of.
+  std::vector<uint32_t> changed = picture;
+  changed[static_cast<size_t>(10 * 800 + 10)] = 0x123456;
+  changed[static_cast<size_t>(300 * 800 + 10)] = 0x654321;
+  changed[static_cast<size_t>(300 * 800 + 700)] = 0x654321;
+  const std::vector<platform::PixelRect> rows{{0, 290, 100, 310}, {-50, 700, 900, 900}};
+  window.PresentChangedParts(changed.data(), 800, 600, rows);
   EXPECT_EQ(Shown(window_, 10, 300), 0x654321u);
+  EXPECT_EQ(Shown(window_, 700, 300), 0xFFFF00u);
   EXPECT_EQ(Shown(window_, 10, 10), 0xFF0000u);
+  // The parts left the rows' fingerprints behind: the picture from before them, sent whole, is
+  // not taken for the one shown.
   window.Present(picture.data(), 800, 600);
-  EXPECT_EQ(Shown(window_, 10, 10), 0x123456u);
+  EXPECT_EQ(Shown(window_, 10, 300), 0x0000FFu);
 
   ASSERT_TRUE(window.SetFullScreen(true));
   Drain();
@@ -273,7 +278,7 @@ TEST_F(SdlWindowTest, SendsOnlyTheRowsAFrameChangedWhileItsPictureHoldsTheLastOn
   EXPECT_FALSE(window.FrameMemoryHoldsShown());  // a new picture, shown by no frame yet
   memory = window.FrameMemory(800, 600);
   ASSERT_NE(memory.pixels, nullptr);
-  window.PresentChangedRows(memory.pixels, 800, 600, rows);
+  window.PresentChangedParts(memory.pixels, 800, 600, rows);
   EXPECT_TRUE(window.FrameMemoryHoldsShown());
 }
 

@@ -172,7 +172,7 @@ void TFrameRedraw::Draw(TSurface& surface, uint64_t frame, uint64_t kept,
   draw();
   surface.RecordDrawsInto(nullptr);
   std::optional<std::vector<TRect>> parts;
-  if (ChangesOnly && lastTexts && kept != 0 && kept == lastFrame) {
+  if (lastTexts && kept != 0 && kept == lastFrame) {
     bool busy = false;
     parts = ChangedParts(screen, *texts, *lastTexts, busy);
     if (busy) {

@@ -24,9 +24,6 @@ struct TTextBand {
 
 class TFrameRedraw {
  public:
-  // Off: every frame is drawn whole (and still walked, so that turning it on finds a last frame).
-  bool ChangesOnly = true;
-
   // Draws frame `frame` on `surface`. `draw` paints the pictures (the clear included): it is called
   // once, to list them, and the list is then drawn. `kept` is the number of the frame the surface's
   // memory holds, 0 when unknown. `texts` tells where texts are drawn over the pictures after this

@@ -61,8 +61,8 @@ class SdlPresenter {
   // pixels). SDL frees that memory with any change of the window's size or mode: ask again for
   // every frame.
   PixelView FrameMemory(int width, int height);
-  // True when FrameMemory is the window surface sent last and nothing has been found to change it
-  // since (a frame left half drawn there is told apart by the next Present's comparison).
+  // True when FrameMemory is the window surface sent last, in a window that has not lost or
+  // reshaped it since. A frame left half drawn there is the drawing surface's to know of.
   bool FrameMemoryHoldsShown() const;
   // The window's content changed shape (full screen and back): the next picture is sent whatever
   // it holds.
